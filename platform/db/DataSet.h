@@ -109,7 +109,8 @@ public:
   bool active() const { return fState != DataSetState::Inactive; }
   DataSetState state() const { return fState; }
 
-  // --- navigation over the visible rows (after filter and sort)
+  // --- navigation over the visible rows (after filter and sort); as in Delphi, first() sets
+  // bof, last() sets eof, next() on the last row sets eof and stays; fails when inactive.
   void first();
   void last();
   void next();
@@ -200,10 +201,13 @@ protected:
   void appendFetchedRow(QVector<QVariant>&& values);     // bulk load; values already coerced
   void finishFetch();                                    // rebuild view, cursor on first row
   void closeData();                                      // rows and fields gone, Inactive
+  void emptyRows();                                      // every row gone, fields stay
   void notify(DataSetObserver::Change change);
 
 private:
   friend class Field;
+  void checkBrowseMode();  // posts a modified pending row, cancels an unmodified one
+  int findRow(const QString& fieldNames, const QVariant& values, LocateOptions options) const;
   struct Impl;
   std::unique_ptr<Impl> d;
   QList<FieldDef> fFieldDefs;

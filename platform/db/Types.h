@@ -49,9 +49,10 @@ struct Currency {
   static Currency fromInt(qint64 v) { return Currency{v * kScale}; }
   // Parses "1234.5", "-0,25", "1.234,56" is not accepted (no thousand separators).
   static Currency fromString(const QString& text, bool* ok = nullptr);
-  // Exact decimal of an integer scaled by 10^scale (Firebird NUMERIC storage).
+  // Exact decimal of an integer scaled by 10^scale (Firebird NUMERIC storage). The scale is
+  // the count of decimals; Firebird's negative metadata scale (-2 for 2 decimals) is accepted too.
   static Currency fromScaled(qint64 value, int scale);
-  qint64 toScaled(int scale) const;  // rounds when scale < 4
+  qint64 toScaled(int scale) const;  // rounds when scale < 4 (same scale convention)
 
   double toDouble() const { return double(raw) / kScale; }
   // Shortest text without trailing zeros, "." as decimal separator: "12.5", "-3", "0.0001".
@@ -84,6 +85,7 @@ struct FieldDef {
 // Text conversions between field values and QString. The suite runs with Brazilian settings.
 struct FormatSettings {
   QChar decimalSeparator = QLatin1Char(',');
+  QChar thousandSeparator = QLatin1Char('.');  // display formats ("#,##0.00")
   QString dateFormat = QStringLiteral("dd/MM/yyyy");
   QString timeFormat = QStringLiteral("HH:mm:ss");
   static const FormatSettings& current();
