@@ -1,8 +1,10 @@
 #include "foundation/Firebird.Usuario.Sync.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Functions.FuncProc.h"
 #include "foundation/Settings.h"
 #include "foundation/SysUtils.h"
+#include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
 
 #include <QRegularExpression>
@@ -17,8 +19,7 @@ QString JoinLines(const QString& aFirst, const QString& aSecond) {
   return aFirst + SysUtils::CRLF + aSecond;
 }
 
-// Accents and signs removed by the rule shared with the general procedures.
-QString RemoveAcentos(const QString& aValue) { return TFirebirdUserSync::NormalizeName(aValue); }
+QString RemoveAcentos(const QString& aValue) { return TFunctionsFuncProc::New(QString())->RemoveAcentos(aValue); }
 
 }  // namespace
 
@@ -69,6 +70,58 @@ TFirebirdUserSyncParams TFirebirdUserSyncParams::PresetQuarlink() {
   return p;
 }
 
+TFirebirdUserSyncParams TFirebirdUserSyncParams::PresetUsuarioFirebird() {
+  TFirebirdUserSyncParams p;
+  p.Order = TOrder::AdminLookupFirst;
+  p.RequireFBDriver = false;  // the routines take the host, not a driver
+  p.SkipPrivilegedUser = false;
+  p.UsePort = true;
+  p.AdminUserName = Settings::AdminUser();
+  p.AdminPasswords = {Settings::AdminPassword1(), Settings::AdminPassword2()};
+  p.AdminPasswordKeys = {QString::fromLatin1(Settings::kAdminPassword1), QString::fromLatin1(Settings::kAdminPassword2)};
+  p.LookupFailure = TFailure::Raise;
+  p.MiddleModified = QStringLiteral("MODIFICADO INTERFACE");
+  p.ModifyFailure = TFailure::Raise;
+  p.FirstName = TName::FullNameRemoveAcentos;
+  p.MiddleName = TName::Marker;
+  p.MiddleNew = QStringLiteral("NOVO INTERFACE");
+  p.CutLength = 32;
+  p.AddFailure = TFailure::Raise;
+  p.GrantWhenAddFailed = true;
+  p.AddExistingCounts = true;
+  p.GrantOnlyWhenConnected = false;
+  return p;
+}
+
+TFirebirdUserSyncParams TFirebirdUserSyncParams::PresetUsuarioFirebirdLogar() {
+  TFirebirdUserSyncParams p = PresetUsuarioFirebird();
+  p.Order = TOrder::AdminLookupFirst;
+  return p;
+}
+
+TFirebirdUserSyncParams TFirebirdUserSyncParams::PresetDtmConexao() {
+  TFirebirdUserSyncParams p;
+  p.Order = TOrder::UserLoginFirst;
+  p.RequireFBDriver = false;
+  p.SkipPrivilegedUser = false;
+  p.UsePort = true;  // the host may carry its port ("host/port")
+  p.AdminUserName = Settings::AdminUser();
+  p.AdminPasswords = {Settings::AdminPassword2()};
+  p.AdminPasswordKeys = {QString::fromLatin1(Settings::kAdminPassword2)};
+  p.LookupFailure = TFailure::Ignore;  // the user then counts as absent and is added
+  p.MiddleModified = QStringLiteral("MODIFICADO");
+  p.ModifyFailure = TFailure::Ignore;
+  p.FirstName = TName::UserNameRemoveAcentos;
+  p.MiddleName = TName::FullNameRemoveAcentos;
+  p.MiddleNew.clear();
+  p.CutLength = 32;
+  p.AddFailure = TFailure::Raise;
+  p.GrantWhenAddFailed = false;
+  p.AddExistingCounts = false;
+  p.GrantOnlyWhenConnected = false;  // the module hands a privileged connection of its own
+  return p;
+}
+
 TFirebirdUserSync::TFirebirdUserSync(TFirebirdUserSyncParams aParams) : FParams(std::move(aParams)) {}
 
 db::FbServiceLogin TFirebirdUserSync::ServiceLogin(const TFirebirdUserSyncInput& aInput, const QString& aUser,
@@ -102,9 +155,10 @@ auto TFirebirdUserSync::AsAdmin(const TFirebirdUserSyncInput& aInput, F&& aActio
     const QString& password = candidates.at(i);
     if (password.isEmpty()) {
       const int n = numbers.at(i);
-      failures = JoinLines(failures, kSemSenha.arg(FParams.AdminUserName,
-                                                   QString::fromLatin1(n == 2 ? Settings::kAdminPassword2
-                                                                              : Settings::kAdminPassword1)));
+      const QString key = n > 0 && n <= FParams.AdminPasswordKeys.size()
+                              ? FParams.AdminPasswordKeys.at(n - 1)
+                              : QString::fromLatin1(n == 2 ? Settings::kAdminPassword2 : Settings::kAdminPassword1);
+      failures = JoinLines(failures, kSemSenha.arg(FParams.AdminUserName, key));
       continue;
     }
     try {
@@ -117,12 +171,14 @@ auto TFirebirdUserSync::AsAdmin(const TFirebirdUserSyncInput& aInput, F&& aActio
     }
   }
   if (candidates.isEmpty())
-    failures = kSemSenha.arg(FParams.AdminUserName, QString::fromLatin1(Settings::kAdminPassword1));
+    failures = kSemSenha.arg(FParams.AdminUserName, FParams.AdminPasswordKeys.isEmpty()
+                                                        ? QString::fromLatin1(Settings::kAdminPassword1)
+                                                        : FParams.AdminPasswordKeys.first());
   throw platform::Error(failures);
 }
 
 bool TFirebirdUserSync::UserLogin(const TFirebirdUserSyncInput& aInput) {
-  if (aInput.Password.isEmpty()) return false;
+  if (aInput.Password.isEmpty() || aInput.UserName.toUtf8().size() > 31) return false;
   try {
     db::FbSecurity security(ServiceLogin(aInput, aInput.UserName, aInput.Password));
     security.display(aInput.UserName);
@@ -133,10 +189,12 @@ bool TFirebirdUserSync::UserLogin(const TFirebirdUserSyncInput& aInput) {
 }
 
 std::optional<db::FbServerUser> TFirebirdUserSync::AdminLookup(const TFirebirdUserSyncInput& aInput) {
+  CheckUserName(aInput.UserName);
   return AsAdmin(aInput, [&](db::FbSecurity& s) { return s.display(aInput.UserName); });
 }
 
 void TFirebirdUserSync::Modify(const TFirebirdUserSyncInput& aInput) {
+  CheckUserName(aInput.UserName);
   db::FbServerUser user;
   user.userName = aInput.UserName;
   user.password = aInput.Password;
@@ -174,6 +232,7 @@ QString TFirebirdUserSync::LastNameOf() const {
 }
 
 void TFirebirdUserSync::Add(const TFirebirdUserSyncInput& aInput) {
+  CheckUserName(aInput.UserName);
   db::FbServerUser user;
   user.userName = aInput.UserName;
   user.password = aInput.Password;
@@ -184,6 +243,24 @@ void TFirebirdUserSync::Add(const TFirebirdUserSyncInput& aInput) {
     s.add(user);
     return true;
   });
+}
+
+void TFirebirdUserSync::Remove(const TFirebirdUserSyncInput& aInput) {
+  CheckUserName(aInput.UserName);
+  AsAdmin(aInput, [&](db::FbSecurity& s) {
+    s.remove(aInput.UserName);
+    return true;
+  });
+}
+
+QList<db::FbServerUser> TFirebirdUserSync::List(const TFirebirdUserSyncInput& aInput) {
+  return AsAdmin(aInput, [&](db::FbSecurity& s) { return s.list(); });
+}
+
+void TFirebirdUserSync::CheckUserName(const QString& aUserName) {
+  if (aUserName.trimmed().isEmpty() || aUserName.toUtf8().size() > 31)
+    throw platform::Error(QStringLiteral("Nome de usuário Firebird inválido (vazio ou com mais de 31 bytes): ") +
+                          aUserName);
 }
 
 QString TFirebirdUserSync::GranteeSql(const QString& aUserName, int aDialect) {
@@ -203,9 +280,23 @@ QString TFirebirdUserSync::GranteeSql(const QString& aUserName, int aDialect) {
 }
 
 void TFirebirdUserSync::Grant(db::Connection& aConnection, const QString& aUserName) {
+  // DDL runs in the database's own dialect (a dialect-3 statement is refused by a dialect-1
+  // database), and the grantee is written in that dialect's form.
+  int dialect = aConnection.sqlDialect();
+  {
+    db::Query query(&aConnection);
+    query.open(QStringLiteral("SELECT MON$SQL_DIALECT FROM MON$DATABASE"));
+    if (!query.isEmpty()) dialect = query.field(0).asInteger();
+  }
   // Without admin option: an application user must not hand the role on.
-  const QString sql = QStringLiteral("GRANT %1 TO %2;").arg(FParams.GrantRole,
-                                                            GranteeSql(aUserName, aConnection.sqlDialect()));
+  const QString sql = QStringLiteral("GRANT %1 TO %2;").arg(FParams.GrantRole, GranteeSql(aUserName, dialect));
+  const int previous = aConnection.sqlDialect();
+  aConnection.setSqlDialect(dialect);
+  struct Restore {
+    db::Connection& c;
+    int d;
+    ~Restore() { c.setSqlDialect(d); }
+  } restore{aConnection, previous};
   db::ScriptRunner script(&aConnection);
   script.setScript(sql);
   if (!script.validate()) throw platform::Error(QStringLiteral("Script inválido: ") + sql);
@@ -224,13 +315,27 @@ bool TFirebirdUserSync::AddAndGrant(const TFirebirdUserSyncInput& aInput, TResul
     added = true;
     aResult.UsuarioAdicionou = true;
   } catch (const platform::Error& e) {
-    if (FParams.AddFailure == F::Raise) throw TFirebirdUserSyncError(TFirebirdUserSyncError::TStep::Adicionar, e.message());
-    aResult.Falhas = JoinLines(aResult.Falhas, e.message());
-    if (!FParams.GrantWhenAddFailed) return false;
+    bool existed = false;
+    if (FParams.AddExistingCounts) {
+      try {
+        const std::optional<db::FbServerUser> user = AdminLookup(aInput);
+        existed = user.has_value() && !user->userName.isEmpty();
+      } catch (const platform::Error&) {
+      }
+    }
+    if (existed) {
+      added = true;
+      aResult.UsuarioAdicionou = true;
+    } else {
+      if (FParams.AddFailure == F::Raise) throw TFirebirdUserSyncError(TFirebirdUserSyncError::TStep::Adicionar, e.message());
+      aResult.Falhas = JoinLines(aResult.Falhas, e.message());
+      if (!FParams.GrantWhenAddFailed) return false;
+    }
   }
-  db::Connection* grant = aInput.GrantConnection;
-  if (!grant || (FParams.GrantOnlyWhenConnected && !grant->connected())) return added;
   try {
+    db::Connection* grant = aInput.GrantConnection;
+    if (!grant && aInput.GrantConnectionOpener) grant = aInput.GrantConnectionOpener();
+    if (!grant || (FParams.GrantOnlyWhenConnected && !grant->connected())) return added;
     Grant(*grant, aInput.UserName);
     aResult.Concedeu = true;
   } catch (const platform::Error& e) {
@@ -254,6 +359,14 @@ TResultFirebirdUserSync TFirebirdUserSync::Run(const TFirebirdUserSyncInput& aIn
   if (FParams.SkipPrivilegedUser && !FParams.PrivilegedUserName.isEmpty() &&
       aInput.UserName.compare(FParams.PrivilegedUserName, FParams.PrivilegedCase) == 0) {
     result.Skipped = true;
+    return result;
+  }
+
+  try {
+    CheckUserName(aInput.UserName);
+  } catch (const platform::Error& e) {
+    if (FParams.LookupFailure == F::Raise) throw TFirebirdUserSyncError(TFirebirdUserSyncError::TStep::Localizar, e.message());
+    result.Falhas = e.message();
     return result;
   }
 

@@ -7,20 +7,18 @@
 // and each copy has a preset.
 //
 // Adding a copy: write a preset beside the others (a static function returning the params),
-// e.g. PresetUsuarioFirebirdLogar() with Order = AdminLookupFirst, LookupFailure = Raise,
-// ModifyFailure = Raise, GrantWhenAddFailed = true and a GrantConnection of its own; or
-// PresetDtmConexao() with AdminPasswords = {second password}, MiddleModified = "MODIFICADO",
-// FirstName = UserNameRemoveAcentos, MiddleNew = FullNameRemoveAcentos,
-// LookupFailure = Ignore, ModifyFailure = Ignore, GrantOnlyWhenConnected = true,
-// AddFailure = Raise. The single operations (UserLogin, AdminLookup, Modify, Add, Grant) are
-// public for copies that call them one by one.
+// as PresetUsuarioFirebirdLogar() and PresetDtmConexao() are. The single operations
+// (UserLogin, AdminLookup, Modify, Add, Remove, List, Grant) are public for copies that call
+// them one by one.
 #include "platform/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FbServices.h"
 
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <Qt>
+#include <functional>
 #include <optional>
 
 struct TFirebirdUserSyncParams {
@@ -52,6 +50,9 @@ struct TFirebirdUserSyncParams {
   // Administrator passwords from the settings, tried in order until one logs in. An empty one
   // is skipped with a clear error; there is no built-in default.
   QStringList AdminPasswords;
+  // Setting keys the passwords come from, in the same order (named by the empty-password
+  // error); when absent the first is "sysdba_password1" and the second "sysdba_password2".
+  QStringList AdminPasswordKeys;
 
   // All administrator logins of the lookup failed: Raise (TFirebirdUserSyncError Localizar)
   // or Ignore (the user counts as absent and is added).
@@ -66,12 +67,24 @@ struct TFirebirdUserSyncParams {
   int CutLength = 32;  // first, middle and last name are cut to this many characters
   TFailure AddFailure = TFailure::Raise;  // failure of adding or granting
   bool GrantWhenAddFailed = false;        // grant also when the add failed (and was ignored)
+  // An add refused while the administrator's lookup then finds the user counts as added (the
+  // user already existed) and goes on to the grant.
+  bool AddExistingCounts = false;
   bool GrantOnlyWhenConnected = false;    // no grant when GrantConnection is not connected
   QString GrantRole = QStringLiteral("PADRAO");
 
   // Copies
   static TFirebirdUserSyncParams PresetConexaoQuarnel();  // connection factory
   static TFirebirdUserSyncParams PresetQuarlink();        // Quarlink connection
+  // Single server-user routines (TFunctionsUsuarioFirebirdFireDac*): the first and then the
+  // second administrator password; every failure raises.
+  static TFirebirdUserSyncParams PresetUsuarioFirebird();
+  // Their composite TFunctionsUsuarioFirebirdFireDacLogar: lookup first, then the user's own
+  // login, else modify; a user the lookup misses is added (an existing one counts) and granted.
+  static TFirebirdUserSyncParams PresetUsuarioFirebirdLogar();
+  // Connection data module (TdtmConexao): second administrator password only, user login
+  // first, ignored lookup and modify failures, raised add and grant failures.
+  static TFirebirdUserSyncParams PresetDtmConexao();
 };
 
 struct TFirebirdUserSyncInput {
@@ -82,6 +95,9 @@ struct TFirebirdUserSyncInput {
   QString Password;  // clear; never logged nor put into a text
   QString FullName;
   db::Connection* GrantConnection = nullptr;  // connection (as a privileged login) for the grant
+  // Used when GrantConnection is null: opens the privileged connection only when a grant is
+  // due (its failure is a grant failure).
+  std::function<db::Connection*()> GrantConnectionOpener;
 };
 
 struct TResultFirebirdUserSync {
@@ -120,6 +136,12 @@ public:
   std::optional<db::FbServerUser> AdminLookup(const TFirebirdUserSyncInput& aInput);
   void Modify(const TFirebirdUserSyncInput& aInput);
   void Add(const TFirebirdUserSyncInput& aInput);
+  void Remove(const TFirebirdUserSyncInput& aInput);
+  // Adds the user and grants the role (the road of Run for an absent user): sets
+  // UsuarioAdicionou, Concedeu and Falhas of aResult; returns whether the user was added (or,
+  // with AddExistingCounts, already existed). Failures as AddFailure says.
+  bool AddAndGrant(const TFirebirdUserSyncInput& aInput, TResultFirebirdUserSync& aResult);
+  QList<db::FbServerUser> List(const TFirebirdUserSyncInput& aInput);
   void Grant(db::Connection& aConnection, const QString& aUserName);
 
   // Name fields of an added user.
@@ -131,6 +153,10 @@ public:
   // and "$", starting with a letter, at most 31 characters; anything else is refused) and
   // dialect 3 a delimited one (upper-cased, inner double quotes doubled).
   static QString GranteeSql(const QString& aUserName, int aDialect);
+  // A user name the server takes: not empty, at most 31 bytes in UTF-8. A longer one is never
+  // sent to the server, neither to its security service nor as a login (its user manager
+  // does not survive it).
+  static void CheckUserName(const QString& aUserName);
   // Person's name cleaned for the server's user record (the Quarlink rule).
   static QString NormalizeName(const QString& aValue);
 
@@ -143,7 +169,6 @@ private:
   auto AsAdmin(const TFirebirdUserSyncInput& aInput, F&& aAction);
   QString NameOf(TFirebirdUserSyncParams::TName aName, const QString& aMarker,
                  const TFirebirdUserSyncInput& aInput) const;
-  bool AddAndGrant(const TFirebirdUserSyncInput& aInput, TResultFirebirdUserSync& aResult);
 
   TFirebirdUserSyncParams FParams;
   std::optional<QString> FAdminPassword;  // the one that last logged in

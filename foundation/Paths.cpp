@@ -41,7 +41,7 @@ QString ProgramDir() {
     if (overrideDir()) return stripTrailing(*overrideDir());
   }
   const QString env = qEnvironmentVariable("OSTRILO_PROGRAM_DIR");
-  if (!env.trimmed().isEmpty()) return stripTrailing(QDir::fromNativeSeparators(env));
+  if (!env.trimmed().isEmpty()) return stripTrailing(QDir(QDir::fromNativeSeparators(env.trimmed())).absolutePath());
   return stripTrailing(QFileInfo(ExecutablePath()).absolutePath());
 }
 

@@ -20,7 +20,7 @@ public:
   virtual QByteArray ActiveKeyValue() = 0;  // the configured value text, single-byte code page
 };
 
-class TQuarlinkCrypto final : public iCrypto, public std::enable_shared_from_this<TQuarlinkCrypto> {
+class TQuarlinkCrypto final : public iCrypto {
 public:
   static std::shared_ptr<iCrypto> New();
   TQuarlinkCrypto() = default;
@@ -32,9 +32,11 @@ public:
 
   // The form check of Execute on a given value text (the settings' value in Execute).
   static void CheckKeyValue(const QString& aValue);
+  // A before-connect handler running aInner; what aInner throws is raised again as
+  // "BeforeConnect error:" + its text.
+  static TEvBeforeConnect Guard(TEvBeforeConnect aInner);
 
 private:
-  void DoBeforeConnect(db::Connection& Sender);
 
   TEvBeforeConnect FEvBeforeConnect;
   QByteArray FActiveKeyName;

@@ -35,19 +35,19 @@ template <typename T>
 struct TNullableTraits;
 template <> struct TNullableTraits<int> {
   static constexpr TNullableKind kind = TNullableKind::Integer;
-  static QString name() { return QStringLiteral("Nullable<System.Integer>"); }
+  static QString name() { return QStringLiteral("Nullable<Integer>"); }
 };
 template <> struct TNullableTraits<qint64> {
   static constexpr TNullableKind kind = TNullableKind::LargeInt;
-  static QString name() { return QStringLiteral("Nullable<System.Int64>"); }
+  static QString name() { return QStringLiteral("Nullable<Int64>"); }
 };
 template <> struct TNullableTraits<double> {
   static constexpr TNullableKind kind = TNullableKind::Float;
-  static QString name() { return QStringLiteral("Nullable<System.Double>"); }
+  static QString name() { return QStringLiteral("Nullable<Double>"); }
 };
 template <> struct TNullableTraits<db::Currency> {
   static constexpr TNullableKind kind = TNullableKind::Currency;
-  static QString name() { return QStringLiteral("Nullable<System.Currency>"); }
+  static QString name() { return QStringLiteral("Nullable<Currency>"); }
 };
 template <> struct TNullableTraits<QDateTime> {
   static constexpr TNullableKind kind = TNullableKind::DateTime;
@@ -55,23 +55,23 @@ template <> struct TNullableTraits<QDateTime> {
 };
 template <> struct TNullableTraits<QString> {
   static constexpr TNullableKind kind = TNullableKind::String;
-  static QString name() { return QStringLiteral("Nullable<System.string>"); }
+  static QString name() { return QStringLiteral("Nullable<String>"); }
 };
 template <> struct TNullableTraits<bool> {
   static constexpr TNullableKind kind = TNullableKind::Boolean;
-  static QString name() { return QStringLiteral("Nullable<System.Boolean>"); }
+  static QString name() { return QStringLiteral("Nullable<Boolean>"); }
 };
 template <> struct TNullableTraits<QByteArray> {
   static constexpr TNullableKind kind = TNullableKind::Bytes;
-  static QString name() { return QStringLiteral("Nullable<System.TBytes>"); }
+  static QString name() { return QStringLiteral("Nullable<Bytes>"); }
 };
 template <> struct TNullableTraits<std::shared_ptr<QIODevice>> {
   static constexpr TNullableKind kind = TNullableKind::Stream;
-  static QString name() { return QStringLiteral("Nullable<System.Classes.TStream>"); }
+  static QString name() { return QStringLiteral("Nullable<Stream>"); }
 };
 template <> struct TNullableTraits<QVariant> {
   static constexpr TNullableKind kind = TNullableKind::Variant;
-  static QString name() { return QStringLiteral("Nullable<System.Variant>"); }
+  static QString name() { return QStringLiteral("Nullable<Variant>"); }
 };
 
 // A value that is unassigned, assigned a value, or assigned null.

@@ -102,6 +102,9 @@ Override::Override(const std::map<QString, QString>& aValues) {
   }
 }
 
+Override::Override(const QString& aKey, const QString& aValue)
+    : Override(std::map<QString, QString>{{aKey, aValue}}) {}
+
 Override::~Override() {
   std::lock_guard lock(settingsMutex());
   for (const auto& [key, had] : fHadPrevious) {

@@ -4,7 +4,8 @@
 //
 // Sources, first wins:
 //   1. values of a test Override scope;
-//   2. the environment variable OSTRILO_<KEY> (key upper-cased), e.g. OSTRILO_PRIVILEGED_USER;
+//   2. the environment variable OSTRILO_<KEY> (key upper-cased), when set (even to ""),
+//      e.g. OSTRILO_PRIVILEGED_USER;
 //   3. the settings file "ostrilo.settings" in the program folder, INI form, section [ostrilo].
 // The file must be readable by its owner only: on a file that group or others may read or
 // write, every read that reaches the file raises platform::Error naming it (chmod 600).
@@ -56,6 +57,7 @@ QString PublicIpUrl();
 class Override {
 public:
   explicit Override(const std::map<QString, QString>& aValues);
+  Override(const QString& aKey, const QString& aValue);
   ~Override();
   Override(const Override&) = delete;
   Override& operator=(const Override&) = delete;

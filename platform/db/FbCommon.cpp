@@ -20,6 +20,11 @@ int statusCode(const Firebird::IStatus* status) {
   return (v && v[0] == isc_arg_gds) ? int(v[1]) : 0;
 }
 
+void checkUserName(const QString& userName) {
+  if (userName.toUtf8().size() > 31)
+    throw Error(QStringLiteral("User name is longer than 31 bytes: %1").arg(userName.left(40)));
+}
+
 Status::Status() : fStatus(master()->getStatus()), fWrapper(fStatus) {}
 
 Status::~Status() { fStatus->dispose(); }

@@ -29,6 +29,10 @@ private:
   Firebird::ThrowStatusWrapper fWrapper;
 };
 
+// Firebird 3 servers fail hard on user names over 31 bytes (UTF-8); refuse them before any
+// attachment or service call. Empty names pass (the caller decides what empty means).
+void checkUserName(const QString& userName);
+
 // Runs f, turning a Firebird::FbException into db::Error (prefix, when given, goes first).
 template <class F>
 auto guarded(F&& f) -> decltype(f()) {

@@ -195,6 +195,7 @@ void FbConnection::connect(const Connection& c) {
       noTriggers = true;
   }
 
+  checkUserName(c.userName());
   Status st;
   try {
     Handle<IXpbBuilder> dpb;

@@ -69,7 +69,6 @@ private:
   };
 
   void buildInput(const QVector<detail::BindValue>& inputs);
-  void writeValue(unsigned index, const InSpec& spec, const QVariant& value, FieldType declared, QByteArray* text);
   QVector<QVariant> decodeRow(const unsigned char* buffer);
   QVariant readBlob(const ISC_QUAD& id, const OutCol& col);
   void closeCursor();

@@ -50,6 +50,7 @@ QString serviceName(const FbServiceLogin& login) {
 class Service {
 public:
   explicit Service(const FbServiceLogin& login) {
+    fb::checkUserName(login.userName);
     Xpb spb = newBuilder(IXpbBuilder::SPB_ATTACH);
     if (!login.userName.isEmpty()) putString(spb.get(), isc_spb_user_name, login.userName);
     if (!login.password.isEmpty()) putString(spb.get(), isc_spb_password, login.password);
@@ -205,6 +206,7 @@ void putNames(IXpbBuilder* spb, const FbServerUser& user) {
 void runUserAction(const FbServiceLogin& login, unsigned char action, const FbServerUser& user,
                    bool withNames) {
   if (user.userName.trimmed().isEmpty()) throw Error(QStringLiteral("User name is empty"));
+  fb::checkUserName(user.userName);
   Service svc(login);
   Xpb spb = newBuilder(IXpbBuilder::SPB_START);
   putTag(spb.get(), action);
@@ -220,6 +222,7 @@ QList<FbServerUser> FbSecurity::list() { return displayUsers(fLogin, {}); }
 
 std::optional<FbServerUser> FbSecurity::display(const QString& userName) {
   if (userName.trimmed().isEmpty()) return std::nullopt;
+  fb::checkUserName(userName);
   const QList<FbServerUser> users = displayUsers(fLogin, userName);
   for (const FbServerUser& u : users) {
     if (u.userName.compare(userName, Qt::CaseInsensitive) == 0 && !u.userName.isEmpty()) return u;

@@ -50,9 +50,9 @@ void withTransaction(Connection* connection, Transaction* transaction, F&& work)
   tx->commit();
 }
 
-void setOutput(Param& p, const FieldDef& def, const QVariant& value) {
+void setOutput(Param& p, const FieldDef& def, const QVariant& value, bool alsoInput = false) {
   if (p.dataType() == FieldType::Unknown) p.setDataType(def.type);
-  if (p.paramType() == ParamType::Input) p.setParamType(ParamType::Output);
+  if (p.paramType() == ParamType::Input) p.setParamType(alsoInput ? ParamType::InputOutput : ParamType::Output);
   if (value.isNull())
     p.clear();
   else
@@ -283,14 +283,16 @@ Prepared prepareRun(const QString& sql, bool params, bool macros, bool escapes, 
   return p;
 }
 
-void assignInto(Params& params, const QStringList& into, const QList<FieldDef>& columns, const QVector<QVariant>& row) {
+void assignInto(Params& params, const sqltext::Expanded& text, const QList<FieldDef>& columns,
+                const QVector<QVariant>& row) {
+  const QStringList& into = text.into;
   if (into.isEmpty()) return;
   if (into.size() != columns.size())
     throw Error(QStringLiteral("INTO lists %1 parameters for %2 returned values").arg(into.size()).arg(columns.size()));
   for (int i = 0; i < into.size(); ++i) {
     Param* p = params.find(into[i]);
     if (!p) p = &params.add(into[i], FieldType::Unknown, ParamType::Output);
-    setOutput(*p, columns[i], row.value(i));
+    setOutput(*p, columns[i], row.value(i), text.inputs.contains(into[i], Qt::CaseInsensitive));
   }
 }
 
@@ -318,7 +320,7 @@ void Query::open() {
       });
       finishFetch();
       fRowsAffected = recordCount();
-      if (haveFirst) assignInto(fParams, run.text.into, s.columns(), first);
+      if (haveFirst) assignInto(fParams, run.text, s.columns(), first);
     });
   } catch (...) {
     close();
@@ -356,7 +358,7 @@ void Query::execSql() {
     openWithStructure(s.columns());
     appendFetchedRow(QVector<QVariant>(row));
     finishFetch();
-    assignInto(fParams, run.text.into, s.columns(), row);
+    assignInto(fParams, run.text, s.columns(), row);
   });
 }
 

@@ -66,10 +66,21 @@ QString firstLine(const QString& text) {
   return line;
 }
 
+// First words of the statements the server knows; validation reports any other command.
+bool isKnownCommand(const QString& w) {
+  static const QStringList known = {
+      QStringLiteral("SELECT"),   QStringLiteral("WITH"),    QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),
+      QStringLiteral("DELETE"),   QStringLiteral("MERGE"),   QStringLiteral("EXECUTE"), QStringLiteral("CREATE"),
+      QStringLiteral("ALTER"),    QStringLiteral("RECREATE"), QStringLiteral("DROP"),   QStringLiteral("DECLARE"),
+      QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),  QStringLiteral("COMMENT"), QStringLiteral("SET"),
+      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK")};
+  return known.contains(w);
+}
+
 class Splitter {
 public:
-  Splitter(const QString& s, QList<ScriptStatement>& out, QList<ScriptError>& errors)
-      : fS(s), fOut(out), fErrors(errors) {}
+  Splitter(const QString& s, QList<ScriptStatement>& out, QList<ScriptError>& errors, bool checkCommands)
+      : fS(s), fOut(out), fErrors(errors), fCheckCommands(checkCommands) {}
 
   void run() {
     const qsizetype n = fS.size();
@@ -212,6 +223,8 @@ private:
     fStart = -1;
     if (st.text.isEmpty()) return;
     classify(st);
+    if (fCheckCommands && st.kind == Kind::Sql && !st.text.startsWith(u'(') && !isKnownCommand(fWords.value(0)))
+      addError(st, QStringLiteral("Unknown command: %1").arg(firstLine(st.text).section(u' ', 0, 0)));
     fOut.append(st);
   }
 
@@ -262,6 +275,7 @@ private:
   const QString& fS;
   QList<ScriptStatement>& fOut;
   QList<ScriptError>& fErrors;
+  bool fCheckCommands;
   QString fTerm = QStringLiteral(";");
   int fLine = 1;
   qsizetype fStart = -1;
@@ -331,16 +345,20 @@ void ScriptRunner::loadFromFile(const QString& path) {
 bool ScriptRunner::validate() {
   fStatements.clear();
   fErrors.clear();
-  Splitter(fScript, fStatements, fErrors).run();
+  Splitter(fScript, fStatements, fErrors, true).run();
   fSplit = true;
   return fErrors.isEmpty();
 }
 
 bool ScriptRunner::execute() {
   if (!fConnection) throw Error(QStringLiteral("Script runner has no connection"));
-  if (!fSplit) validate();
+  // Split again without the command check: an unknown command goes to the server, whose
+  // message is the one reported. Parts that cannot be split stay in errors() and do not run.
+  fStatements.clear();
+  fErrors.clear();
+  Splitter(fScript, fStatements, fErrors, false).run();
+  fSplit = true;
   fExecuted = 0;
-  // Errors of the split stay in errors(): those parts of the script cannot run.
   if (!fConnection->connected()) fConnection->connect();
 
   Transaction tr(fConnection);

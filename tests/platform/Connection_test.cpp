@@ -133,6 +133,21 @@ TEST(Connection, MissingDatabaseFileNamesThePath) {
   EXPECT_FALSE(c.connected());
 }
 
+// A 32-byte name (16 x "é" in UTF-8) would bring a Firebird 3 server down; it never leaves us.
+TEST(Connection, OverlongUserNameIsRefusedBeforeAttaching) {
+  const QString path = dbPath(QStringLiteral("overlong.fdb"));
+  Connection c;
+  configureFb(c, path, 3, QStringLiteral("UTF8"));
+  c.setUserName(QString(16, QChar(0x00E9)));
+  try {
+    c.connect();
+    FAIL() << "connected";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("User name is longer than 31 bytes"))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST(Connection, BeforeConnectRunsFirstAndCanAbort) {
   const QString path = dbPath(QStringLiteral("b.fdb"));
   Connection c;

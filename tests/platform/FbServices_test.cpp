@@ -93,6 +93,12 @@ TEST_F(FbServicesServer, ThrowAwayUserLifecycle) {
   EXPECT_EQ(shown->firstName, user.firstName);  // names left empty are not changed
   EXPECT_EQ(shown->lastName, user.lastName);
 
+  // The user itself may display its own record with the new password.
+  db::FbServiceLogin own = adminLogin(fServer);
+  own.userName = name;
+  own.password = QStringLiteral("second-pw");
+  EXPECT_TRUE(db::FbSecurity(own).display(name).has_value());
+
   // The new password logs in over TCP, the old one no longer does.
   const QString path = newServerDatabase(fServer, QStringLiteral("login"));
   {

@@ -217,6 +217,17 @@ TEST_P(QueryTest, TextValuesForOtherKindsAreConverted) {
   ins.paramByName(QStringLiteral("ID")).setAsInteger(3);
   ins.paramByName(QStringLiteral("I")).setAsString(QStringLiteral("not a number"));
   EXPECT_THROW(ins.execSql(), Error);
+  // Texts longer than the column (also beyond the VARCHAR limit) get the server's truncation error.
+  ins.paramByName(QStringLiteral("I")).setAsInteger(1);
+  for (const int size : {41, 40000}) {
+    ins.paramByName(QStringLiteral("S")).setAsString(QString(size, u'x'));
+    try {
+      ins.execSql();
+      ADD_FAILURE() << size;
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("truncation"))) << e.message().toStdString();
+    }
+  }
 
   Query q(c);
   q.open(QStringLiteral("SELECT ID, I, N4, D, DA, BO, S FROM ALLTYPES ORDER BY ID"));

@@ -116,6 +116,8 @@ TEST(ScriptRunnerSplit, ReportsWhatCannotBeSplit) {
       {QStringLiteral("CREATE PROCEDURE P AS\nBEGIN\n  IF (1 = 1) THEN BEGIN EXIT; END\n"), 1,
        QStringLiteral("Unterminated block: BEGIN without END"), 0},
       {QStringLiteral("SET SQL DIALECT X;"), 1, QStringLiteral("Invalid SQL dialect: X"), 1},
+      {QStringLiteral("INSERT INTO A VALUES (1);\n  SELEC 1 FROM RDB$DATABASE;"), 2,
+       QStringLiteral("Unknown command: SELEC"), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script.toStdString());
@@ -203,6 +205,23 @@ TEST_F(ScriptRunnerDb, FailingStatementIsReportedAndTheOthersRun) {
   db::Query q(&fConn);
   q.open(QStringLiteral("SELECT N FROM P"));
   EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 2);
+}
+
+TEST_F(ScriptRunnerDb, BrokenSecondCommandFailsValidationAndTheFirstIsCommitted) {
+  db::ScriptRunner runner(&fConn);
+  runner.setScript(QStringLiteral("INSERT INTO T VALUES (1, 'first');\nSELEC * FROM T;\n"));
+  EXPECT_FALSE(runner.validate());
+  EXPECT_FALSE(runner.execute());
+  ASSERT_EQ(runner.errors().size(), 1);
+  EXPECT_EQ(runner.errors()[0].line, 2);
+  EXPECT_TRUE(runner.errors()[0].message.contains(QStringLiteral("Token unknown")))
+      << runner.errors()[0].message.toStdString();
+  db::Connection other;  // committed: another attachment sees the row
+  testsupport::configureEmbedded(other, fConn.database());
+  other.connect();
+  db::Query q(&other);
+  q.open(QStringLiteral("SELECT COUNT(*) AS N FROM T"));
+  EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
 }
 
 TEST_F(ScriptRunnerDb, BreakOnErrorStopsButKeepsWhatRan) {

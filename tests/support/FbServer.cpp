@@ -43,9 +43,16 @@ bool ourServerRuns(const QString& root) {
 ServerSettings server() {
   ServerSettings s;
   s.host = QStringLiteral("127.0.0.1");
-  s.port = env("OSTRILO_TEST_FB_PORT").toInt();
   s.sysdbaPassword = env("OSTRILO_TEST_SYSDBA_PASSWORD");
   s.root = env("OSTRILO_TEST_FB_ROOT");
+  // The start script takes the next free port when another run holds the configured one.
+  s.port = env("OSTRILO_TEST_FB_PORT").toInt();
+  QFile portFile(s.root + QStringLiteral("/port"));
+  if (!s.root.isEmpty() && portFile.open(QIODevice::ReadOnly)) {
+    bool ok = false;
+    const int used = QString::fromLatin1(portFile.readAll()).trimmed().toInt(&ok);
+    if (ok && used > 0) s.port = used;
+  }
   s.available = s.port > 0 && !s.sysdbaPassword.isEmpty() && !s.root.isEmpty() &&
                 ourServerRuns(s.root) && portAnswers(s.port);
   return s;

@@ -1,0 +1,67 @@
+#include "foundation/UConexao.h"
+
+#include "foundation/IniFile.h"
+#include "foundation/Paths.h"
+#include "foundation/SysUtils.h"
+#include "platform/Error.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+TConexao::TConexao(const QString& Path, const QString& Secao) {
+  if (Path.isEmpty() || !QFileInfo(Path).isFile())
+    throw platform::Error(QStringLiteral("Arquivo INI para configuração não encontrado.") + SysUtils::CRLF +
+                          QStringLiteral(" Aplicação será finalizada."));
+  FPath = Path;
+  FSecao = Secao;
+}
+
+void TConexao::LeINI() {
+  const IniFile ini(FPath);
+  FDriverID = ini.ReadString(FSecao, QStringLiteral("DriverID"));
+  FProtocol = ini.ReadString(FSecao, QStringLiteral("Protocol"));
+  FServer = ini.ReadString(FSecao, QStringLiteral("Server"));
+  FDatabase = ini.ReadString(FSecao, QStringLiteral("Database"));
+  FRoleName = ini.ReadString(FSecao, QStringLiteral("RoleName"));
+  FCharacterSet = ini.ReadString(FSecao, QStringLiteral("CharacterSet"));
+  FSQLDialect = ini.ReadString(FSecao, QStringLiteral("SQLDialect"));
+  FExtendedMetadata = ini.ReadString(FSecao, QStringLiteral("ExtendedMetadata"));
+  FName = ini.ReadString(FSecao, QStringLiteral("Name"));
+  FPorta = ini.ReadString(FSecao, QStringLiteral("Porta"));
+}
+
+void TConexao::GravaINI(const QString& Servidor, const QString& Banco, int Porta) {
+  IniFile ini(FPath);
+  ini.WriteString(FSecao, QStringLiteral("Database"), Banco);
+  ini.WriteString(FSecao, QStringLiteral("Servidor"), Servidor);
+  ini.WriteInteger(FSecao, QStringLiteral("Porta"), Porta);
+  ini.UpdateFile();
+}
+
+void TConexao::Conectar(db::Connection& Conexao, const QString& strUsuario, const QString& StrSenha) {
+  try {
+    LeINI();
+    Conexao.disconnect();
+    Conexao.clearParams();
+    Conexao.addParam(QStringLiteral("RoleName=") + FRoleName);
+    Conexao.addParam(QStringLiteral("Server=") + FServer);
+    Conexao.addParam(QStringLiteral("CharacterSet=") + FCharacterSet);
+    Conexao.addParam(QStringLiteral("SQLDialect=") + FSQLDialect);
+    Conexao.addParam(QStringLiteral("Protocol=") + FProtocol);
+    Conexao.addParam(QStringLiteral("ExtendedMetadata=") + FExtendedMetadata);
+    Conexao.addParam(QStringLiteral("ConnectionName=") + FName);
+    Conexao.addParam(QStringLiteral("Port=") + FPorta);
+    Conexao.addParam(QStringLiteral("MonitorBy=FlatFile"));
+    Conexao.setDriverId(FDriverID);
+    Conexao.setDatabase(FDatabase);
+    Conexao.setUserName(strUsuario);
+    Conexao.setPassword(StrSenha);
+  } catch (const platform::Error& e) {
+    const QString title = QCoreApplication::applicationName().isEmpty() ? Paths::ExecutableName()
+                                                                       : QCoreApplication::applicationName();
+    platform::ShowMessageBox(platform::MessageKind::Information, title,
+                             QStringLiteral("Erro ao carregar parâmetros de conexão!") + SysUtils::CRLF + e.message(),
+                             platform::MessageButtons::Ok);
+  }
+}
