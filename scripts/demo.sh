@@ -73,6 +73,45 @@ SQLDialect=1
 INI
 mv -f "$ini.new" "$ini"
 
+# Settings of the demo program folder. Demo data only: the scrambler key, the demo user's
+# password ("demo") and the database-key value below serve this embedded demo and nothing else.
+demo_key=DEMOCHAVEOSTRILOX
+settings=$demo/ostrilo.settings
+cat >"$settings.new" <<SETTINGS
+[ostrilo]
+privileged_user=SYSDBA
+privileged_password=demo
+crypt_key=$demo_key
+db_key_name=DEMO
+db_key_value=DEMO0123456789ABCDEFDEMO01234567
+SETTINGS
+chmod 600 "$settings.new"
+mv -f "$settings.new" "$settings"
+
+# The demo user's password, scrambled with the demo key (start pair fixed, so reruns agree).
+senha=$(python3 - "$demo_key" demo <<'PY'
+import sys
+key, text = sys.argv[1], sys.argv[2]
+v = 0x5A
+out = "%02X" % v
+for i, ch in enumerate(text):
+    t = ((ord(ch) + v) % 255) ^ ord(key[i % len(key)])
+    out += "%02X" % t
+    v = t
+print(out)
+PY
+)
+sql=$(mktemp)
+printf "UPDATE USUARIOS SET SENHA = '%s' WHERE USERNAME = 'DEMO';\nCOMMIT;\n" "$senha" >"$sql"
+if ! log=$("$isql" -q -bail -ch UTF8 -user SYSDBA -i "$sql" "$main_db" </dev/null 2>&1); then
+  printf '%s\n' "$log" >&2
+  rm -f "$sql"
+  echo "demo: setting the demo user's password failed" >&2
+  exit 1
+fi
+rm -f "$sql"
+echo "demo: log in as DEMO with the password \"demo\""
+
 # Without a display the window cannot show; keep Qt from aborting.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "demo: no display found, starting with QT_QPA_PLATFORM=offscreen" >&2

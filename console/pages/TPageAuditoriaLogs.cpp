@@ -1,0 +1,3 @@
+#include "console/pages/TPageAuditoriaLogs.h"
+
+TPageAuditoriaLogs::TPageAuditoriaLogs(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabAuditoriaLogs"), QStringLiteral("Auditoria Logs")) {}

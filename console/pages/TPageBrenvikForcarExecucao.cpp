@@ -1,0 +1,3 @@
+#include "console/pages/TPageBrenvikForcarExecucao.h"
+
+TPageBrenvikForcarExecucao::TPageBrenvikForcarExecucao(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabBrenvikForcarExecucao"), QStringLiteral("Brenvik - Forçar Execução")) {}

@@ -1,0 +1,3 @@
+#include "console/pages/TPageBrenvikMinerarProcessos.h"
+
+TPageBrenvikMinerarProcessos::TPageBrenvikMinerarProcessos(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabBrenvikMinerarProcessos"), QStringLiteral("Brenvik - Minerar Processos")) {}

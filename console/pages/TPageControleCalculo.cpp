@@ -1,0 +1,3 @@
+#include "console/pages/TPageControleCalculo.h"
+
+TPageControleCalculo::TPageControleCalculo(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabControleCalculo"), QStringLiteral("Controle Cálculo")) {}

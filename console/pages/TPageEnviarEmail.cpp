@@ -1,0 +1,3 @@
+#include "console/pages/TPageEnviarEmail.h"
+
+TPageEnviarEmail::TPageEnviarEmail(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabEnviarEmail"), QStringLiteral("Enviar Email")) {}

@@ -1,0 +1,3 @@
+#include "console/pages/TPageExecutarScriptsArquivos.h"
+
+TPageExecutarScriptsArquivos::TPageExecutarScriptsArquivos(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabExecutarScriptsArquivos"), QStringLiteral("Executar Scripts Arquivos")) {}

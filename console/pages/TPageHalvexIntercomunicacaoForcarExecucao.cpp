@@ -1,0 +1,3 @@
+#include "console/pages/TPageHalvexIntercomunicacaoForcarExecucao.h"
+
+TPageHalvexIntercomunicacaoForcarExecucao::TPageHalvexIntercomunicacaoForcarExecucao(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabHalvexIntercomunicacaoForcarExecucao"), QStringLiteral("Halvex Intercomunicação - Forçar Execução")) {}

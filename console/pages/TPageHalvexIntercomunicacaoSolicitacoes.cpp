@@ -1,0 +1,3 @@
+#include "console/pages/TPageHalvexIntercomunicacaoSolicitacoes.h"
+
+TPageHalvexIntercomunicacaoSolicitacoes::TPageHalvexIntercomunicacaoSolicitacoes(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabHalvexIntercomunicacaoSolicitacoes"), QStringLiteral("Halvex Intercomunicação - Solicitações")) {}

@@ -1,0 +1,3 @@
+#include "console/pages/TPageHalvexIntercomunicacaoVerificarIDsMongo.h"
+
+TPageHalvexIntercomunicacaoVerificarIDsMongo::TPageHalvexIntercomunicacaoVerificarIDsMongo(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabHalvexIntercomunicacaoVerificarIDsMongo"), QStringLiteral("Halvex Intercomunicação - Verificar IDs Mongo")) {}

@@ -1,0 +1,3 @@
+#include "console/pages/TPageOutros.h"
+
+TPageOutros::TPageOutros(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabOutros"), QStringLiteral("Outros")) {}

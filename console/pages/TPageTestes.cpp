@@ -1,0 +1,3 @@
+#include "console/pages/TPageTestes.h"
+
+TPageTestes::TPageTestes(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabTestes"), QStringLiteral("Testes Debug")) {}

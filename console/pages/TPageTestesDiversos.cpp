@@ -1,0 +1,3 @@
+#include "console/pages/TPageTestesDiversos.h"
+
+TPageTestesDiversos::TPageTestesDiversos(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabTestesDiversos"), QStringLiteral("Testes Diversos")) {}

@@ -1,0 +1,3 @@
+#include "console/pages/TPageUsuariosFirebird.h"
+
+TPageUsuariosFirebird::TPageUsuariosFirebird(TfrmMain* aMain) : TPage(aMain, QStringLiteral("tabUsuariosFirebird"), QStringLiteral("Usuários Firebird")) {}
