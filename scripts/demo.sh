@@ -84,6 +84,7 @@ privileged_password=demo
 crypt_key=$demo_key
 db_key_name=DEMO
 db_key_value=DEMO0123456789ABCDEFDEMO01234567
+service_manager=folder
 SETTINGS
 chmod 600 "$settings.new"
 mv -f "$settings.new" "$settings"
@@ -111,6 +112,37 @@ if ! log=$("$isql" -q -bail -ch UTF8 -user SYSDBA -i "$sql" "$main_db" </dev/nul
 fi
 rm -f "$sql"
 echo "demo: log in as DEMO with the password \"demo\""
+
+# Services of the demo, kept by the folder stand-in of the service layer: each one is a copy
+# of sleep named like the suite's service executable, so the services tab can start and
+# stop real processes. Registered once; the update tabs stop and start the first three.
+svc_folder=$demo/ServiceManager
+mkdir -p "$svc_folder"
+register_service() {
+  local name=$1 display=$2 exe=$demo/$3
+  [ -x "$exe" ] || cp /bin/sleep "$exe"
+  local file
+  file=$svc_folder/$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]').json
+  [ -f "$file" ] && return 0
+  cat >"$file" <<JSON
+{"name":"$name","display_name":"$display","executable":"$exe","arguments":["infinity"],"start_type":3,"pid":0,"start_time":0,"image":"","stop_requested":false}
+JSON
+}
+register_service SERVICESKELLAN "Telvaro - Quarnel" ServiceSkellan.exe
+register_service SERVICEDROVAK "Brenvik - Quarnel" Brenvik.exe
+register_service SERVICEMAIN "Pelundras - Quarnel" Pelundras.exe
+
+# A local update package for the "Atualização Local" tab: version 1 is installed, package 2
+# adds a table to each database. The recorded version is written only once, so an applied
+# update stays applied across reruns.
+mkdir -p "$demo/SKELLAN"
+[ -f "$demo/SKELLAN/VersaoLocal.ini" ] || printf '[VersaoLocal]\r\nNumero=1\r\n' >"$demo/SKELLAN/VersaoLocal.ini"
+/usr/bin/python3 - "$demo/Atualizacao_Versao_00002.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("Script_00001_Kelvar.sql", "CREATE TABLE DEMO_ATUALIZACAO (ID INTEGER);\n")
+    z.writestr("Script_00002_Ged.sql", "CREATE TABLE DEMO_ATUALIZACAO_GED (ID INTEGER);\n")
+PY
 
 # Without a display the window cannot show; keep Qt from aborting.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
