@@ -1,6 +1,7 @@
 #include "foundation/Conexao.Quarnel.FireDac.h"
 
 #include "foundation/Firebird.Usuario.Sync.h"
+#include "foundation/Functions.Model.Formatador.Ini.h"
 #include "foundation/IniFile.h"
 #include "foundation/Paths.h"
 #include "foundation/Routine.h"
@@ -107,16 +108,18 @@ void TConexaoQuarnelFireDac::LerIni() {
     if (!QFileInfo::exists(FLocalFormatadorIni))
       throw platform::Error(QStringLiteral("O arquivo \"Formatador.ini\" não foi localizado."));
     const IniFile ini(FLocalFormatadorIni);
-    FDriverID = ini.ReadString(FSecao, QStringLiteral("DriverID"));
-    FProtocol = ini.ReadString(FSecao, QStringLiteral("Protocol"));
-    FServer = ini.ReadString(FSecao, QStringLiteral("Server"));
-    FDatabase = ini.ReadString(FSecao, QStringLiteral("Database"));
-    FRoleName = ini.ReadString(FSecao, QStringLiteral("RoleName"));
-    FCharacterSet = ini.ReadString(FSecao, QStringLiteral("CharacterSet"));
-    FSQLDialect = ini.ReadString(FSecao, QStringLiteral("SQLDialect"));
-    FExtendedMetadata = ini.ReadString(FSecao, QStringLiteral("ExtendedMetadata"));
-    FName = ini.ReadString(FSecao, QStringLiteral("Name"));
-    FPorta = ini.ReadString(FSecao, QStringLiteral("Porta"));
+    TFunctionsModelFormatadorIni m;
+    LerSecaoFormatadorIni(ini, FSecao, m);
+    FDriverID = m.Driver();
+    FProtocol = m.Protocolo();
+    FServer = m.Servidor();
+    FDatabase = m.Database();
+    FRoleName = m.RoleName();
+    FCharacterSet = m.CharacterSet();
+    FSQLDialect = m.SQLDialect();
+    FExtendedMetadata = m.ExtendedMetaData();
+    FName = m.Nome();
+    FPorta = m.Porta();
   });
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/Functions.Conexao.FireDac.h"
 
+#include "foundation/Functions.Model.Formatador.Ini.h"
 #include "foundation/IniFile.h"
 #include "foundation/Paths.h"
 #include "foundation/Routine.h"
@@ -62,17 +63,18 @@ QString TFunctionsConexaoFireDac::Executar(std::unique_ptr<db::Connection>& aCon
 void TFunctionsConexaoFireDac::Run(db::Connection& aConnection) {
   // A missing file reads as empty values; the connect then fails with the driver's text.
   const IniFile ini(FLocalFormatadorIni);
-  auto key = [&](const char* aKey) { return ini.ReadString(FSecao, QLatin1String(aKey)); };
-  const QString driverId = key("DriverID");
-  const QString protocol = key("Protocol");
-  const QString server = key("Server");
-  const QString database = key("Database");
-  const QString role = key("RoleName");
-  const QString charset = key("CharacterSet");
-  const QString dialect = key("SQLDialect");
-  const QString extended = key("ExtendedMetadata");
-  const QString name = key("Name");
-  const QString porta = key("Porta");
+  TFunctionsModelFormatadorIni m;
+  LerSecaoFormatadorIni(ini, FSecao, m);
+  const QString driverId = m.Driver();
+  const QString protocol = m.Protocolo();
+  const QString server = m.Servidor();
+  const QString database = m.Database();
+  const QString role = m.RoleName();
+  const QString charset = m.CharacterSet();
+  const QString dialect = m.SQLDialect();
+  const QString extended = m.ExtendedMetaData();
+  const QString name = m.Nome();
+  const QString porta = m.Porta();
 
   aConnection.disconnect();
   aConnection.clearParams();

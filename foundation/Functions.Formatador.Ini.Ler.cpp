@@ -33,16 +33,7 @@ bool TFunctionsFormatadorIniLer::Executar(std::unique_ptr<TFunctionsModelFormata
           RaiseError(QStringLiteral("Arquivo Formatador.ini não encontrado na local:") + SysUtils::CRLF + FLocal);
         if (!aParams) aParams = std::make_unique<TFunctionsModelFormatadorIni>();
         const IniFile ini(FLocal);
-        aParams->SetDriver(ini.ReadString(FSecao, QStringLiteral("DriverID")));
-        aParams->SetProtocolo(ini.ReadString(FSecao, QStringLiteral("Protocol")));
-        aParams->SetServidor(ini.ReadString(FSecao, QStringLiteral("Server")));
-        aParams->SetDatabase(ini.ReadString(FSecao, QStringLiteral("Database")));
-        aParams->SetRoleName(ini.ReadString(FSecao, QStringLiteral("RoleName")));
-        aParams->SetCharacterSet(ini.ReadString(FSecao, QStringLiteral("CharacterSet")));
-        aParams->SetSQLDialect(ini.ReadString(FSecao, QStringLiteral("SQLDialect")));
-        aParams->SetExtendedMetaData(ini.ReadString(FSecao, QStringLiteral("ExtendedMetadata")));
-        aParams->SetNome(ini.ReadString(FSecao, QStringLiteral("Name")));
-        aParams->SetPorta(ini.ReadString(FSecao, QStringLiteral("Porta")));
+        LerSecaoFormatadorIni(ini, FSecao, *aParams);
         return true;
       },
       QStringLiteral("."));

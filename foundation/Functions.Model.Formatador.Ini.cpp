@@ -1,5 +1,7 @@
 #include "foundation/Functions.Model.Formatador.Ini.h"
 
+#include "foundation/IniFile.h"
+
 void TFunctionsModelFormatadorIni::SetPath(const QString& aValue) { FPath = aValue; }
 void TFunctionsModelFormatadorIni::SetServidor(const QString& aValue) { FServidor = aValue; }
 void TFunctionsModelFormatadorIni::SetPorta(const QString& aValue) { FPorta = aValue; }
@@ -14,3 +16,16 @@ void TFunctionsModelFormatadorIni::SetExtendedMetaData(const QString& aValue) { 
 void TFunctionsModelFormatadorIni::SetRoleName(const QString& aValue) { FRoleName = aValue; }
 void TFunctionsModelFormatadorIni::SetNome(const QString& aValue) { FNome = aValue; }
 void TFunctionsModelFormatadorIni::SetSQLDialect(const QString& aValue) { FSQLDialect = aValue; }
+
+void LerSecaoFormatadorIni(const IniFile& aIni, const QString& aSecao, TFunctionsModelFormatadorIni& aParams) {
+  aParams.SetDriver(aIni.ReadString(aSecao, QStringLiteral("DriverID")));
+  aParams.SetProtocolo(aIni.ReadString(aSecao, QStringLiteral("Protocol")));
+  aParams.SetServidor(aIni.ReadString(aSecao, QStringLiteral("Server")));
+  aParams.SetDatabase(aIni.ReadString(aSecao, QStringLiteral("Database")));
+  aParams.SetRoleName(aIni.ReadString(aSecao, QStringLiteral("RoleName")));
+  aParams.SetCharacterSet(aIni.ReadString(aSecao, QStringLiteral("CharacterSet")));
+  aParams.SetSQLDialect(aIni.ReadString(aSecao, QStringLiteral("SQLDialect")));
+  aParams.SetExtendedMetaData(aIni.ReadString(aSecao, QStringLiteral("ExtendedMetadata")));
+  aParams.SetNome(aIni.ReadString(aSecao, QStringLiteral("Name")));
+  aParams.SetPorta(aIni.ReadString(aSecao, QStringLiteral("Porta")));
+}

@@ -3,6 +3,8 @@
 // its creator owns it.
 #include <QString>
 
+class IniFile;
+
 class TFunctionsModelFormatadorIni {
 public:
   const QString& Path() const { return FPath; }
@@ -51,3 +53,8 @@ private:
   QString FNome;
   QString FSQLDialect;
 };
+
+// Reads the ten keys of one section (DriverID, Protocol, Server, Database, RoleName,
+// CharacterSet, SQLDialect, ExtendedMetadata, Name, Porta) into aParams; a missing key reads
+// as empty. The one place that knows the file's key names.
+void LerSecaoFormatadorIni(const IniFile& aIni, const QString& aSecao, TFunctionsModelFormatadorIni& aParams);

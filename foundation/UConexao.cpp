@@ -1,5 +1,6 @@
 #include "foundation/UConexao.h"
 
+#include "foundation/Functions.Model.Formatador.Ini.h"
 #include "foundation/IniFile.h"
 #include "foundation/Paths.h"
 #include "foundation/SysUtils.h"
@@ -19,16 +20,18 @@ TConexao::TConexao(const QString& Path, const QString& Secao) {
 
 void TConexao::LeINI() {
   const IniFile ini(FPath);
-  FDriverID = ini.ReadString(FSecao, QStringLiteral("DriverID"));
-  FProtocol = ini.ReadString(FSecao, QStringLiteral("Protocol"));
-  FServer = ini.ReadString(FSecao, QStringLiteral("Server"));
-  FDatabase = ini.ReadString(FSecao, QStringLiteral("Database"));
-  FRoleName = ini.ReadString(FSecao, QStringLiteral("RoleName"));
-  FCharacterSet = ini.ReadString(FSecao, QStringLiteral("CharacterSet"));
-  FSQLDialect = ini.ReadString(FSecao, QStringLiteral("SQLDialect"));
-  FExtendedMetadata = ini.ReadString(FSecao, QStringLiteral("ExtendedMetadata"));
-  FName = ini.ReadString(FSecao, QStringLiteral("Name"));
-  FPorta = ini.ReadString(FSecao, QStringLiteral("Porta"));
+  TFunctionsModelFormatadorIni m;
+  LerSecaoFormatadorIni(ini, FSecao, m);
+  FDriverID = m.Driver();
+  FProtocol = m.Protocolo();
+  FServer = m.Servidor();
+  FDatabase = m.Database();
+  FRoleName = m.RoleName();
+  FCharacterSet = m.CharacterSet();
+  FSQLDialect = m.SQLDialect();
+  FExtendedMetadata = m.ExtendedMetaData();
+  FName = m.Nome();
+  FPorta = m.Porta();
 }
 
 void TConexao::GravaINI(const QString& Servidor, const QString& Banco, int Porta) {
