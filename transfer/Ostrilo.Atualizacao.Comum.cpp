@@ -3,6 +3,7 @@
 #include "foundation/Functions.FuncProc.h"
 #include "foundation/Paths.h"
 #include "foundation/SysUtils.h"
+#include "platform/Error.h"
 #include "transfer/Ostrilo.LogSalvar.h"
 
 #include <QFileInfo>
@@ -38,5 +39,16 @@ QString LogCabecalho(const TEvMemo& aEv, const QString& aSeparador, const QStrin
 }
 
 QString Aspas(const QString& aTexto) { return u'"' + aTexto + u'"'; }
+
+void IniciarServicosAposFalha(const std::function<void()>& aIniciar, const std::function<void(const QString&)>& aLog) {
+  try {
+    aIniciar();
+  } catch (const platform::Error& e) {
+    try {
+      aLog(QStringLiteral("Falha ao iniciar os Serviços: ") + e.message());
+    } catch (const platform::Error&) {
+    }
+  }
+}
 
 }  // namespace OstriloAtualizacao

@@ -5,6 +5,7 @@
 #include "foundation/Model.Events.h"
 
 #include <QString>
+#include <functional>
 
 namespace OstriloAtualizacao {
 
@@ -31,5 +32,9 @@ QString LogCabecalho(const TEvMemo& aEv, const QString& aSeparador, const QStrin
 
 // aTexto enclosed in double-quote characters.
 QString Aspas(const QString& aTexto);
+
+// After a failure of a run that stopped the services: starts them again, best effort; a
+// failing start is logged ("Falha ao iniciar os Serviços: ...") and never hides the failure.
+void IniciarServicosAposFalha(const std::function<void()>& aIniciar, const std::function<void(const QString&)>& aLog);
 
 }  // namespace OstriloAtualizacao

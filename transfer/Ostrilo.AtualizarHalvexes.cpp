@@ -81,16 +81,9 @@ QString TOstriloAtualizarHalvexes::Executar() {
       }
     } catch (const platform::Error&) {
       // Services stopped by this run are started again before the failure goes on.
-      if (FParouServicos) {
-        try {
-          IniciarServicos();
-        } catch (const platform::Error& e) {
-          try {
-            LogLinha(QStringLiteral("Falha ao iniciar os Serviços: ") + e.message());
-          } catch (const platform::Error&) {
-          }
-        }
-      }
+      if (FParouServicos)
+        OstriloAtualizacao::IniciarServicosAposFalha([&] { IniciarServicos(); },
+                                                     [&](const QString& aTexto) { LogLinha(aTexto); });
       throw;
     }
     if (FParouServicos) IniciarServicos();
