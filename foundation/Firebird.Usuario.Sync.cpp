@@ -412,29 +412,6 @@ TResultFirebirdUserSync TFirebirdUserSync::Run(const TFirebirdUserSyncInput& aIn
   return result;
 }
 
-QString TFirebirdUserSync::NormalizeName(const QString& aValue) {
-  static const QString kSigns = QStringLiteral("”!@#$%¨*_+-={}[]ªº/?°><\\|");
-  static const QString kAccents = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ€");
-  static const QString kPlain = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCUC");
-  static const QString kToBlank = QStringLiteral(",-.;`´");
-  QString out;
-  out.reserve(aValue.size());
-  for (qsizetype i = 0; i < aValue.size(); ++i) {
-    const QChar c = aValue.at(i);
-    const bool nextBlank = i + 1 < aValue.size() && aValue.at(i + 1) == u' ';
-    if (c == u' ') {
-      if (!nextBlank) out += u' ';
-    } else if (c == u'&') {
-      out += u'E';
-    } else if (kToBlank.contains(c)) {
-      if (!nextBlank) out += u' ';
-    } else if (kSigns.contains(c)) {
-      // dropped
-    } else if (const qsizetype k = kAccents.indexOf(c); k >= 0) {
-      out += kPlain.at(k);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// The Quarlink copy cleans names by the same rules as the general procedures' accent removal
+// (runs of blanks to one, "&" to "E", separators to a blank, signs dropped, accents plain).
+QString TFirebirdUserSync::NormalizeName(const QString& aValue) { return RemoveAcentos(aValue); }
