@@ -1,5 +1,7 @@
 #include "platform/Ftp.h"
 
+#include "platform/Curl.h"
+
 #include <curl/curl.h>
 
 #include <QFile>
@@ -9,33 +11,17 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <cstring>
-#include <mutex>
 
 namespace platform {
 
 namespace {
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct SlistDeleter {
-  void operator()(curl_slist* aList) const { curl_slist_free_all(aList); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+using curlcommon::Slist;
 
 Slist makeSlist(const QList<QByteArray>& aItems) {
-  curl_slist* list = nullptr;
-  for (const QByteArray& item : aItems) {
-    curl_slist* next = curl_slist_append(list, item.constData());
-    if (!next) {
-      curl_slist_free_all(list);
-      throw Error(QStringLiteral("FTP client out of memory"));
-    }
-    list = next;
-  }
-  return Slist(list);
+  Slist list;
+  for (const QByteArray& item : aItems) curlcommon::Append(list, item, QStringLiteral("FTP client out of memory"));
+  return list;
 }
 
 bool hasLineBreak(const QString& aText) {
@@ -159,7 +145,7 @@ struct FtpClient::Impl {
 
   // A fresh request on the kept handle: live connection and TLS session stay.
   void prepare(const QByteArray& aUrl) {
-    globalInit();
+    curlcommon::GlobalInit();
     if (!curl) {
       curl = curl_easy_init();
       if (!curl) throw Error(QStringLiteral("FTP client could not be created"));
@@ -254,7 +240,7 @@ const FtpSettings& FtpClient::settings() const { return d->s; }
 void FtpClient::setStallTimeoutMs(int aMs) { d->s.stallTimeoutMs = aMs; }
 
 bool FtpClient::tlsAvailable() {
-  globalInit();
+  curlcommon::GlobalInit();
   const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
   return info && (info->features & CURL_VERSION_SSL) != 0;
 }

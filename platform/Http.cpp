@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/Curl.h"
+
 #include <curl/curl.h>
 
 #include <QFile>
@@ -9,23 +11,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace platform {
 
 namespace {
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
 
 // State shared with the libcurl callbacks of one transfer.
 struct Transfer {
@@ -184,7 +173,7 @@ QString HttpReasonPhrase(int aStatus) {
 }
 
 HttpResponse HttpSend(const HttpRequest& aRequest) {
-  GlobalInit();
+  curlcommon::GlobalInit();
   const QString lower = aRequest.url.trimmed().toLower();
   const bool https = lower.startsWith(QLatin1String("https://"));
   const bool http = lower.startsWith(QLatin1String("http://"));
@@ -194,7 +183,7 @@ HttpResponse HttpSend(const HttpRequest& aRequest) {
                      : QStringLiteral("Unsupported URL scheme; use https"));
   }
 
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  curlcommon::Easy curl(curl_easy_init());
   if (!curl) throw Error(QStringLiteral("HTTP client could not be created"));
   CURL* c = curl.get();
 
@@ -273,21 +262,15 @@ HttpResponse HttpSend(const HttpRequest& aRequest) {
     Check(curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData()));
   }
 
-  curl_slist* list = nullptr;
+  curlcommon::Slist headerList;
   for (const auto& [name, value] : headers) {
     // "Name:" removes a header libcurl would add; "Name;" sends it with an empty value.
     const QByteArray line = value.isEmpty()
                                 ? name + (HasHeader(aRequest.headers, name) ? ";" : ":")
                                 : name + ": " + value;
-    curl_slist* next = curl_slist_append(list, line.constData());
-    if (!next) {
-      curl_slist_free_all(list);
-      throw Error(QStringLiteral("HTTP client out of memory"));
-    }
-    list = next;
+    curlcommon::Append(headerList, line, QStringLiteral("HTTP client out of memory"));
   }
-  std::unique_ptr<curl_slist, SlistDeleter> headerList(list);
-  if (list) Check(curl_easy_setopt(c, CURLOPT_HTTPHEADER, list));
+  if (headerList) Check(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get()));
 
   const CURLcode code = curl_easy_perform(c);
   if (code != CURLE_OK) {

@@ -1,5 +1,6 @@
 #include "platform/Smtp.h"
 
+#include "platform/Curl.h"
 #include "platform/Error.h"
 
 #include <QFileInfo>
@@ -7,16 +8,10 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 namespace platform::smtp {
 
 namespace {
-
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Header values never carry line breaks of their own (no header injection).
 QString oneLine(const QString& aText) {
@@ -75,12 +70,6 @@ QByteArray messageId(const QString& aFrom) {
   return "<" + id + "." + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "@" + domain.toUtf8() + ">";
 }
 
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
 struct MimeDeleter {
   void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
@@ -88,15 +77,12 @@ struct MimeDeleter {
 class Slist {
 public:
   void append(const QByteArray& aLine) {
-    curl_slist* l = curl_slist_append(fList.get(), aLine.constData());
-    if (!l) throw Error(QStringLiteral("Sem memória para montar a mensagem."));
-    fList.release();
-    fList.reset(l);
+    curlcommon::Append(fList, aLine, QStringLiteral("Sem memória para montar a mensagem."));
   }
   curl_slist* get() const { return fList.get(); }
 
 private:
-  std::unique_ptr<curl_slist, SlistDeleter> fList;
+  curlcommon::Slist fList;
 };
 
 // The server's replies as they come in; only incoming lines are kept (the outgoing ones hold
@@ -220,8 +206,8 @@ void send(const Server& aServer, const Message& aMessage) {
   const QList<Address> bcc = parseAddressList(aMessage.bcc);
   if (to.isEmpty() && cc.isEmpty() && bcc.isEmpty()) throw Error(QStringLiteral("Nenhum destinatário informado."));
 
-  globalInit();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  curlcommon::GlobalInit();
+  curlcommon::Easy curl(curl_easy_init());
   if (!curl) throw Error(QStringLiteral("Falha ao iniciar o cliente SMTP."));
   CURL* c = curl.get();
 
